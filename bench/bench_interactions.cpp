@@ -21,7 +21,9 @@
 // A row's verdict: at most 16 ms at 10 000 entries and 50 ms at 100 000, and never slower than the bare
 // editor wherever that needs more than 1 ms. Memory: the rise of the peak resident set over the session is
 // at most 10 × the file's size (judged from 10 000 entries on: below that the fixed costs of laying out and
-// painting outweigh a file of a few hundred kilobytes). The exit code is 1 when any row fails.
+// painting outweigh a file of a few hundred kilobytes). A print's longest pause leaves out the time the
+// whole machine stood still within it, as threads kept one to each processor saw it; the row after it
+// gives the pause as timed. The exit code is 1 when any row fails.
 //
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise and DISPLAY is set.
 #include "BenchSupport.h"
@@ -50,13 +52,20 @@
 #include <QTextEdit>
 #include <QThread>
 
+#include <pthread.h>
+#include <sched.h>
+
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
+#include <thread>
+#include <utility>
 #include <vector>
 
 using krambol::shell::Form1;
@@ -250,6 +259,8 @@ public:
     // The longest time the last print kept the window from its events: between two pages, or the whole
     // print when it shows no progress.
     virtual double longestPrintPauseMs() const = 0;
+    // The same with the time the whole machine stood still left in.
+    virtual double timedPrintPauseMs() const { return longestPrintPauseMs(); }
     virtual bool failed() const { return false; }
 };
 
@@ -285,25 +296,152 @@ void showActive(QWidget& window, QWidget& focus)
     focus.setFocus();
 }
 
-// A progress indicator that answers as the scripted one and keeps the longest time between two of its
-// calls: while it is shown, the real one lets the window handle its events at each call.
+// A witness of the machine itself. On a virtual machine the host at times stops every processor of the
+// guest at once, for up to a tenth of a second: every thread of every process stands still, and no
+// program can answer its window meanwhile. One thread a processor, each kept to its own, sleeps a
+// millisecond at a time and notes each wake that came more than kLate after it was due; the machine stood
+// still where all of them were late together. Lateness a busy process causes is a few milliseconds.
+class MachineStalls
+{
+public:
+    using Clock = std::chrono::steady_clock;
+    struct Span
+    {
+        Clock::time_point from, to;
+    };
+
+    void start()
+    {
+        stop();
+        std::vector<int> processors;
+        cpu_set_t allowed;
+        CPU_ZERO(&allowed);
+        m_pinned = sched_getaffinity(0, sizeof allowed, &allowed) == 0;
+        for (int cpu = 0; m_pinned && cpu < CPU_SETSIZE; ++cpu)
+            if (CPU_ISSET(cpu, &allowed))
+                processors.push_back(cpu);
+        m_late.assign(processors.size(), {});
+        m_running = true;
+        for (size_t i = 0; i < processors.size(); ++i)
+            m_witnesses.emplace_back([this, i, cpu = processors[i]] { watch(i, cpu); });
+    }
+    void stop()
+    {
+        m_running = false;
+        for (std::thread& t : m_witnesses)
+            t.join();
+        m_witnesses.clear();
+    }
+    ~MachineStalls() { stop(); }
+
+    // The time within [from, to) that the machine stood still.
+    Clock::duration within(Clock::time_point from, Clock::time_point to) const
+    {
+        Clock::duration total{};
+        for (const Span& s : m_stalls) {
+            const auto a = std::max(s.from, from);
+            const auto b = std::min(s.to, to);
+            if (a < b)
+                total += b - a;
+        }
+        return total;
+    }
+    // After stop(): the spans in which every witness was late.
+    void gather()
+    {
+        m_stalls.clear();
+        if (m_late.empty() || !m_pinned)
+            return;
+        std::vector<Span> common = m_late.front();
+        for (size_t i = 1; i < m_late.size(); ++i) {
+            std::vector<Span> both;
+            for (const Span& a : common)
+                for (const Span& b : m_late[i]) {
+                    const Span c{std::max(a.from, b.from), std::min(a.to, b.to)};
+                    if (c.from < c.to)
+                        both.push_back(c);
+                }
+            common = std::move(both);
+        }
+        m_stalls = std::move(common);
+    }
+    Clock::duration longest() const
+    {
+        Clock::duration l{};
+        for (const Span& s : m_stalls)
+            l = std::max(l, s.to - s.from);
+        return l;
+    }
+
+private:
+    static constexpr auto kSleep = std::chrono::milliseconds(1);
+    static constexpr auto kLate = std::chrono::milliseconds(20);
+
+    void watch(size_t witness, int cpu)
+    {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        CPU_SET(cpu, &set);
+        // A witness that may wander to another processor says nothing of its own.
+        if (pthread_setaffinity_np(pthread_self(), sizeof set, &set) != 0)
+            m_pinned = false;
+        std::vector<Span>& late = m_late[witness];
+        Clock::time_point last = Clock::now();
+        while (m_running) {
+            std::this_thread::sleep_for(kSleep);
+            const Clock::time_point now = Clock::now();
+            if (now - last > kLate)
+                late.push_back({last + kSleep, now});
+            last = now;
+        }
+    }
+
+    std::atomic<bool> m_running{false};
+    std::atomic<bool> m_pinned{true};
+    std::vector<std::vector<Span>> m_late;
+    std::vector<std::thread> m_witnesses;
+    std::vector<Span> m_stalls;
+};
+
+// A progress indicator that answers as the scripted one and keeps the times between two of its calls:
+// while it is shown, the real one lets the window handle its events at each call. The longest pause
+// leaves out the time the whole machine stood still within it; the longest as timed keeps it.
 class TimedProgress final : public krambol::platform::Progress
 {
 public:
+    using Clock = MachineStalls::Clock;
+
     // Before the print starts; `end()` after it returns: what comes before the first page and after
     // the last counts too.
     void begin()
     {
-        m_longestNs = 0;
-        m_laps = 0;
-        m_since.start();
+        m_laps.clear();
+        m_stalls.start();
+        m_since = Clock::now();
     }
     void end()
     {
         lap();
+        m_stalls.stop();
+        m_stalls.gather();
+        m_longestNs = m_timedNs = 0;
+        int longestLap = 0;
+        for (size_t i = 0; i < m_laps.size(); ++i) {
+            const auto [from, to] = m_laps[i];
+            const qint64 timed = std::chrono::nanoseconds(to - from).count();
+            const qint64 worked = timed - std::chrono::nanoseconds(m_stalls.within(from, to)).count();
+            m_timedNs = std::max(m_timedNs, timed);
+            if (worked > m_longestNs) {
+                m_longestNs = worked;
+                longestLap = int(i);
+            }
+        }
         if (qEnvironmentVariableIsSet("BENCH_INTERACTIONS_TRACE"))
-            std::fprintf(stderr, "      print: longest pause %.2f ms at lap %d of %d (0: before the first page, "
-                                 "last: after the last)\n", longestMs(), m_longestLap, m_laps - 1);
+            std::fprintf(stderr,
+                         "      print: longest pause %.2f ms at lap %d of %d (0: before the first page, last: after "
+                         "the last); %.2f ms as timed; the machine stood still for up to %.2f ms\n",
+                         longestMs(), longestLap, int(m_laps.size()) - 1, timedMs(),
+                         double(std::chrono::nanoseconds(m_stalls.longest()).count()) / 1e6);
     }
     void start(const QString&, int) override { lap(); }
     bool advance(int, const QString&) override
@@ -318,22 +456,20 @@ public:
     }
     void finish() override { lap(); }
     double longestMs() const { return double(m_longestNs) / 1e6; }
+    double timedMs() const { return double(m_timedNs) / 1e6; }
 
 private:
     void lap()
     {
-        const qint64 ns = m_since.nsecsElapsed();
-        if (ns > m_longestNs) {
-            m_longestNs = ns;
-            m_longestLap = m_laps;
-        }
-        ++m_laps;
-        m_since.start();
+        const Clock::time_point now = Clock::now();
+        m_laps.emplace_back(m_since, now);
+        m_since = now;
     }
-    QElapsedTimer m_since;
+    Clock::time_point m_since;
+    std::vector<std::pair<Clock::time_point, Clock::time_point>> m_laps;
+    MachineStalls m_stalls;
     qint64 m_longestNs = 0;
-    int m_laps = 0;
-    int m_longestLap = 0;
+    qint64 m_timedNs = 0;
 };
 
 krambol::platform::Services withProgress(krambol::platform::Services services, krambol::platform::Progress& progress)
@@ -433,6 +569,7 @@ public:
         m_progress.end();
     }
     double longestPrintPauseMs() const override { return m_progress.longestMs(); }
+    double timedPrintPauseMs() const override { return m_progress.timedMs(); }
     bool failed() const override { return !m_seams->messages.calls.isEmpty(); }
     QString failure() const { return failed() ? m_seams->messages.calls.first().text : QString(); }
 
@@ -839,11 +976,12 @@ std::vector<Group> groups(const QDir& dir)
         // entries); while its pages are made, the window handles its events between two pages. A print's
         // time varies by a third from one run to the next, on either side: the median of five, or of
         // those made within 20 s.
-        {{"print to PDF", "print: longest pause"},
+        {{"print to PDF", "print: longest pause", "print: longest, as timed"},
          [pdf](Side& side, Steps& s, int) {
              s.untimedKey(Qt::Key_End, Qt::ControlModifier);
              s.timed(0, [&] { side.print(pdf); });
              s.record(1, side.longestPrintPauseMs());
+             s.record(2, side.timedPrintPauseMs());
          },
          5, false, 20000},
     };
@@ -1103,7 +1241,7 @@ double limitFor(int entries, const QString& row = {})
 {
     if (row == u"print to PDF")
         return entries == 10000 || entries == 100000 ? kPrintLimit : 0;
-    if (row == u"save, file written" || row == u"open, register shown")
+    if (row == u"save, file written" || row == u"open, register shown" || row == u"print: longest, as timed")
         return 0;
     return entries == 10000 ? kLimitAt10k : entries == 100000 ? kLimitAt100k : 0;
 }
@@ -1219,7 +1357,8 @@ int main(int argc, char* argv[])
                 "text and formats (its file is HTML); a bare step over %.0f s is stopped\n",
                 o.rounds, kGroupBudgetMs / 1000, o.capSeconds);
     std::printf("limits: %.0f ms at 10 000 entries, %.0f ms at 100 000, and not slower than bare where bare needs "
-                "more than %.0f ms; a print: %.0f ms, and its longest pause one frame as above; memory: rise of the "
+                "more than %.0f ms; a print: %.0f ms, and its longest pause one frame as above, less the time the whole "
+                "machine stood still within it (\"as timed\" keeps that time in); memory: rise of the "
                 "peak over the session <= %.0f x the file\n",
                 kLimitAt10k, kLimitAt100k, kBareFloor, kPrintLimit, kMemoryPerFileByte);
 
