@@ -63,6 +63,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <utility>
@@ -301,79 +302,70 @@ void showActive(QWidget& window, QWidget& focus)
 // program can answer its window meanwhile. One thread a processor, each kept to its own, sleeps a
 // millisecond at a time and notes each wake that came more than kLate after it was due; the machine stood
 // still where all of them were late together. Lateness a busy process causes is a few milliseconds.
+// It watches for the whole of a child's life, on either side, so that both pay its small cost alike and
+// no timed step includes starting or stopping it.
 class MachineStalls
 {
 public:
     using Clock = std::chrono::steady_clock;
-    struct Span
-    {
-        Clock::time_point from, to;
-    };
 
-    void start()
+    MachineStalls()
     {
-        stop();
-        std::vector<int> processors;
         cpu_set_t allowed;
         CPU_ZERO(&allowed);
-        m_pinned = sched_getaffinity(0, sizeof allowed, &allowed) == 0;
-        for (int cpu = 0; m_pinned && cpu < CPU_SETSIZE; ++cpu)
+        if (sched_getaffinity(0, sizeof allowed, &allowed) != 0)
+            return;
+        std::vector<int> processors;
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
             if (CPU_ISSET(cpu, &allowed))
                 processors.push_back(cpu);
-        m_late.assign(processors.size(), {});
-        m_running = true;
+        m_late.resize(processors.size());
         for (size_t i = 0; i < processors.size(); ++i)
             m_witnesses.emplace_back([this, i, cpu = processors[i]] { watch(i, cpu); });
     }
-    void stop()
+    ~MachineStalls()
     {
         m_running = false;
         for (std::thread& t : m_witnesses)
             t.join();
-        m_witnesses.clear();
     }
-    ~MachineStalls() { stop(); }
+    MachineStalls(const MachineStalls&) = delete;
+    MachineStalls& operator=(const MachineStalls&) = delete;
 
-    // The time within [from, to) that the machine stood still.
-    Clock::duration within(Clock::time_point from, Clock::time_point to) const
+    // The time within [from, to) that the machine stood still, and the longest such stretch.
+    struct Stood
     {
-        Clock::duration total{};
-        for (const Span& s : m_stalls) {
-            const auto a = std::max(s.from, from);
-            const auto b = std::min(s.to, to);
-            if (a < b)
-                total += b - a;
-        }
-        return total;
-    }
-    // After stop(): the spans in which every witness was late.
-    void gather()
+        Clock::duration total{}, longest{};
+    };
+    Stood within(Clock::time_point from, Clock::time_point to)
     {
-        m_stalls.clear();
+        std::lock_guard lock(m_mutex);
+        Stood stood;
         if (m_late.empty() || !m_pinned)
-            return;
-        std::vector<Span> common = m_late.front();
-        for (size_t i = 1; i < m_late.size(); ++i) {
+            return stood;
+        std::vector<Span> common{{from, to}};
+        for (const std::vector<Span>& late : m_late) {
             std::vector<Span> both;
             for (const Span& a : common)
-                for (const Span& b : m_late[i]) {
+                for (const Span& b : late) {
                     const Span c{std::max(a.from, b.from), std::min(a.to, b.to)};
                     if (c.from < c.to)
                         both.push_back(c);
                 }
             common = std::move(both);
         }
-        m_stalls = std::move(common);
-    }
-    Clock::duration longest() const
-    {
-        Clock::duration l{};
-        for (const Span& s : m_stalls)
-            l = std::max(l, s.to - s.from);
-        return l;
+        for (const Span& s : common) {
+            stood.total += s.to - s.from;
+            stood.longest = std::max(stood.longest, s.to - s.from);
+        }
+        return stood;
     }
 
 private:
+    struct Span
+    {
+        Clock::time_point from, to;
+    };
     static constexpr auto kSleep = std::chrono::milliseconds(1);
     static constexpr auto kLate = std::chrono::milliseconds(20);
 
@@ -385,22 +377,23 @@ private:
         // A witness that may wander to another processor says nothing of its own.
         if (pthread_setaffinity_np(pthread_self(), sizeof set, &set) != 0)
             m_pinned = false;
-        std::vector<Span>& late = m_late[witness];
         Clock::time_point last = Clock::now();
         while (m_running) {
             std::this_thread::sleep_for(kSleep);
             const Clock::time_point now = Clock::now();
-            if (now - last > kLate)
-                late.push_back({last + kSleep, now});
+            if (now - last > kLate) {
+                std::lock_guard lock(m_mutex);
+                m_late[witness].push_back({last + kSleep, now});
+            }
             last = now;
         }
     }
 
-    std::atomic<bool> m_running{false};
+    std::atomic<bool> m_running{true};
     std::atomic<bool> m_pinned{true};
+    std::mutex m_mutex;
     std::vector<std::vector<Span>> m_late;
     std::vector<std::thread> m_witnesses;
-    std::vector<Span> m_stalls;
 };
 
 // A progress indicator that answers as the scripted one and keeps the times between two of its calls:
@@ -411,25 +404,28 @@ class TimedProgress final : public krambol::platform::Progress
 public:
     using Clock = MachineStalls::Clock;
 
+    explicit TimedProgress(MachineStalls& stalls) : m_stalls(stalls) {}
+
     // Before the print starts; `end()` after it returns: what comes before the first page and after
     // the last counts too.
     void begin()
     {
         m_laps.clear();
-        m_stalls.start();
         m_since = Clock::now();
     }
     void end()
     {
         lap();
-        m_stalls.stop();
-        m_stalls.gather();
         m_longestNs = m_timedNs = 0;
         int longestLap = 0;
+        const MachineStalls::Stood stood = m_stalls.within(m_laps.front().first, m_laps.back().second);
         for (size_t i = 0; i < m_laps.size(); ++i) {
             const auto [from, to] = m_laps[i];
             const qint64 timed = std::chrono::nanoseconds(to - from).count();
-            const qint64 worked = timed - std::chrono::nanoseconds(m_stalls.within(from, to)).count();
+            // Most laps are far shorter than any stall.
+            const qint64 worked = timed > m_longestNs && stood.total.count() > 0
+                                      ? timed - std::chrono::nanoseconds(m_stalls.within(from, to).total).count()
+                                      : timed;
             m_timedNs = std::max(m_timedNs, timed);
             if (worked > m_longestNs) {
                 m_longestNs = worked;
@@ -441,7 +437,7 @@ public:
                          "      print: longest pause %.2f ms at lap %d of %d (0: before the first page, last: after "
                          "the last); %.2f ms as timed; the machine stood still for up to %.2f ms\n",
                          longestMs(), longestLap, int(m_laps.size()) - 1, timedMs(),
-                         double(std::chrono::nanoseconds(m_stalls.longest()).count()) / 1e6);
+                         double(std::chrono::nanoseconds(stood.longest).count()) / 1e6);
     }
     void start(const QString&, int) override { lap(); }
     bool advance(int, const QString&) override
@@ -465,9 +461,9 @@ private:
         m_laps.emplace_back(m_since, now);
         m_since = now;
     }
+    MachineStalls& m_stalls;
     Clock::time_point m_since;
     std::vector<std::pair<Clock::time_point, Clock::time_point>> m_laps;
-    MachineStalls m_stalls;
     qint64 m_longestNs = 0;
     qint64 m_timedNs = 0;
 };
@@ -482,7 +478,7 @@ krambol::platform::Services withProgress(krambol::platform::Services services, k
 class Ours final : public Side
 {
 public:
-    explicit Ours(const QDir& dir) : m_dir(dir)
+    Ours(const QDir& dir, MachineStalls& stalls) : m_dir(dir), m_progress(stalls)
     {
         m_box = m_form->findChild<QAbstractScrollArea*>(QStringLiteral("Box"));
         if (!m_box)
@@ -1031,10 +1027,11 @@ int child(const ChildOptions& o)
 {
     using krambol::bench::peakRssKilobytes;
     const QDir dir(o.dir);
+    MachineStalls stalls;
     std::unique_ptr<Side> side;
     long base = 0;
     if (o.side == u"ours") {
-        auto ours = std::make_unique<Ours>(dir);
+        auto ours = std::make_unique<Ours>(dir, stalls);
         base = peakRssKilobytes();
         ours->build(o.shape, o.entries, o.file);
         if (ours->failed()) {
